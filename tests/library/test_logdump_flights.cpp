@@ -1,6 +1,7 @@
 // logdump --flights run as a program: the files and flights of a folder in byte order,
 // the fields of a flight, limits, a stopped file, the same bytes with and without the
-// database (also from two processes at once), and bad options.
+// database (also from two processes at once), on an SQLite file and on a PostgreSQL
+// server, an aircraft's folder, and bad options.
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -11,6 +12,7 @@
 #include <QtTest>
 
 #include "tests/support/logdump_run.h"
+#include "tests/support/pg_cluster.h"
 
 namespace {
 
@@ -187,6 +189,11 @@ class TestLogdumpFlights : public QObject {
         QTest::newRow("unknown series") << QStringList{"--flights", "--limit", "Nope:1:2", "x.csv"};
         QTest::newRow("bad limit") << QStringList{"--flights", "--limit", "TC1Series:a:", "x.csv"};
         QTest::newRow("other option") << QStringList{"--flights", "--summary", "x.csv"};
+        QTest::newRow("aircraft without db") << QStringList{"--flights", "--aircraft", "N1", "."};
+        QTest::newRow("aircraft of a file")
+            << QStringList{"--flights", "--db", "f.sqlite", "--aircraft", "N1", "x.csv"};
+        QTest::newRow("aircraft empty")
+            << QStringList{"--flights", "--db", "f.sqlite", "--aircraft", " ", "."};
     }
     void badOptions_exitTwoWithoutOutput() {
         QFETCH(QStringList, args);
@@ -195,6 +202,46 @@ class TestLogdumpFlights : public QObject {
         QCOMPARE(run.exitCode, 2);
         QCOMPARE(run.out, QByteArray());
         QCOMPARE(run.err.count('\n'), 1);
+    }
+
+    // The same bytes from a PostgreSQL server as from no database and from an SQLite
+    // file: on the first run, from two processes at once, from the database; and of an
+    // aircraft's folder, from either store.
+    void server_sameOutput() {
+        zp::test::PgCluster server;
+        if (!server.running())
+            QSKIP(qPrintable(QStringLiteral("no PostgreSQL server could be started: ") +
+                             server.why()));
+        QTemporaryDir dir;
+        writeLogs(dir.path());
+        const QStringList args = {QStringLiteral("--flights"), QStringLiteral("--limit"),
+                                  QStringLiteral("AirspeedSeries::100"), QStringLiteral("logs")};
+        const Run plain = logdump(args, dir.path());
+        const QStringList withDb = args + QStringList{QStringLiteral("--db"), server.url()};
+        QProcess* one = start(withDb, dir.path());
+        QProcess* two = start(withDb, dir.path());
+        const Run first = finish(one);
+        const Run other = finish(two);
+        const Run again = logdump(withDb, dir.path());
+        for (const Run* run : {&first, &other, &again}) {
+            QCOMPARE(run->exitCode, 0);
+            QCOMPARE(run->err, QByteArray());
+            QCOMPARE(run->out, plain.out);
+        }
+        const QStringList aircraft = {QStringLiteral("--flights"),
+                                      QStringLiteral("--limit"),
+                                      QStringLiteral("AirspeedSeries::100"),
+                                      QStringLiteral("--aircraft"),
+                                      QStringLiteral("N123"),
+                                      QStringLiteral("logs"),
+                                      QStringLiteral("--db")};
+        const Run onServer = logdump(aircraft + QStringList{server.url()}, dir.path());
+        const Run onFile = logdump(aircraft + QStringList{QStringLiteral("f.sqlite")}, dir.path());
+        QCOMPARE(onServer.err, QByteArray());
+        QCOMPARE(onServer.out, onFile.out);
+        QCOMPARE(onServer.report[QStringLiteral("aircraft")].toString(), QStringLiteral("N123"));
+        QCOMPARE(onServer.report[QStringLiteral("flights")],
+                 plain.report[QStringLiteral("flights")]);
     }
 
     // A database path that cannot be a database file (a folder) exits 2.
@@ -207,6 +254,30 @@ class TestLogdumpFlights : public QObject {
                                 dir.path());
         QCOMPARE(run.exitCode, 2);
         QCOMPARE(run.out, QByteArray());
+    }
+
+    // A server location with a password, or of no server, exits 2; the password is
+    // never printed.
+    void serverLocation_exitsTwo_data() {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("password") << "postgresql://zp:hush@127.0.0.1:1/zp"
+                                  << "PGPASSWORD";
+        QTest::newRow("no server") << "postgresql://zp@127.0.0.1:1/zp"
+                                   << "cannot use";
+    }
+    void serverLocation_exitsTwo() {
+        QFETCH(QString, location);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        writeLogs(dir.path());
+        const Run run = logdump(
+            {QStringLiteral("--flights"), QStringLiteral("--db"), location, QStringLiteral("logs")},
+            dir.path());
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.out, QByteArray());
+        QVERIFY2(run.err.contains(message.toUtf8()), run.err.constData());
+        QVERIFY(!run.err.contains("hush"));
     }
 };
 
